@@ -26,4 +26,14 @@ std::vector<std::string_view> App::plugin_names() const {
   return names;
 }
 
+NativeWindow* App::window(std::string_view label) const {
+  auto it = std::ranges::find_if(windows_, [&](auto* w) { return w->label() == label; });
+  return it == windows_.end() ? nullptr : *it;
+}
+
+NativeWebView* App::webview(std::string_view label) const {
+  auto it = std::ranges::find_if(webviews_, [&](auto* w) { return w->label() == label; });
+  return it == webviews_.end() ? nullptr : *it;
+}
+
 }  // namespace corvane::shell

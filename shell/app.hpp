@@ -8,6 +8,7 @@
 
 #include "bridge/plugin.hpp"
 #include "shell/app_definition.hpp"
+#include "shell/window_port.hpp"
 
 namespace corvane::shell {
 
@@ -28,11 +29,24 @@ class App : public bridge::PluginRegistry {
   bridge::Plugin* find(std::string_view name) const override;
   std::vector<std::string_view> plugin_names() const;
 
+  // The backend adds each window and web view once it exists and removes it when it is gone;
+  // the objects stay the backend's.
+  void add_window(NativeWindow& window) { windows_.push_back(&window); }
+  void remove_window(const NativeWindow& window) { std::erase(windows_, &window); }
+  void add_webview(NativeWebView& webview) { webviews_.push_back(&webview); }
+  void remove_webview(const NativeWebView& webview) { std::erase(webviews_, &webview); }
+  NativeWindow* window(std::string_view label) const;
+  NativeWebView* webview(std::string_view label) const;
+  const std::vector<NativeWindow*>& windows() const { return windows_; }
+  const std::vector<NativeWebView*>& webviews() const { return webviews_; }
+
  private:
   AppDefinition definition_;
   std::string invoke_key_;
   Backend& backend_;
   std::vector<std::unique_ptr<bridge::Plugin>> plugins_;
+  std::vector<NativeWindow*> windows_;
+  std::vector<NativeWebView*> webviews_;
 };
 
 // Registers the shell's core plugins in their fixed order: path, event, window, webview, app,
