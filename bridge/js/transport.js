@@ -63,6 +63,10 @@ function (config) {
   // object or a list of pairs.
   function headerRecord(headers) {
     if (headers === undefined || headers === null) return {};
+    if (typeof headers !== 'object') {
+      throw new TypeError('options.headers must be an object, a Map, a Headers object or a list ' +
+                          'of name and value pairs');
+    }
     const entries = typeof headers[Symbol.iterator] === 'function' ? Array.from(headers)
                                                                    : Object.entries(headers);
     const record = {};

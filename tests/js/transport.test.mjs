@@ -19,7 +19,8 @@ describe('payload encoding', () => {
     { name: 'text', payload: '"héllo"', type: 'application/json', body: '"héllo"' },
     { name: 'Map', payload: 'new Map([["k", 1], [2, new Map([["x", "y"]])]])',
       type: 'application/json', body: '{"2":{"x":"y"},"k":1}' },
-    { name: 'nested bytes', payload: '({ u: new Uint8Array([1, 255]), b: new Uint8Array([7, 8]).buffer })',
+    { name: 'nested bytes',
+      payload: '({ u: new Uint8Array([1, 255]), b: new Uint8Array([7, 8]).buffer })',
       type: 'application/json', body: '{"u":[1,255],"b":[7,8]}' },
     { name: 'serialize method', payload:
         '({ inner: { __toCorvaneBridge() { return new Map([["id", 5]]); } }, n: 1 })',
@@ -102,6 +103,13 @@ describe('the scheme request', () => {
       await settle();
       assert.equal(page.requests[0].headers.get('a'), '1', given);
     }
+  });
+
+  it('refuses caller headers that are not a record', async () => {
+    const page = makePage();
+    await assert.rejects(page.run(`window.__CORVANE__.invoke('cmd', {}, { headers: 'a: 1' })`),
+                         (reason) => /options.headers must be/.test(reason));
+    assert.equal(page.requests.length, 0);
   });
 
   // The answer kind picks the callback, the content type (up to the first comma) the reading.
