@@ -69,7 +69,9 @@ function (config) {
     }
     const entries = typeof headers[Symbol.iterator] === 'function' ? Array.from(headers)
                                                                    : Object.entries(headers);
-    const record = {};
+    // No prototype: with a frozen object prototype, a header named like an inherited member
+    // (`constructor`, `toString`) could not be assigned on a plain object.
+    const record = Object.create(null);
     for (const [name, value] of entries) record[String(name)] = String(value);
     return record;
   }

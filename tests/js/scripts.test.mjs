@@ -90,12 +90,16 @@ describe('the bridge object', () => {
     assert.deepEqual({ ...page.run('window.__CORVANE__.plugins') }, { mine: 1 });
   });
 
-  it('freezes the object prototype only when asked', () => {
+  it('freezes the object prototype only when asked', async () => {
     const plain = makePage();
     assert.equal(plain.run('Object.isFrozen(Object.prototype)'), false);
-    const frozen = makePage({ args: ['--freeze'] });
+    // The bridge keeps working on a frozen prototype, on both transports.
+    const frozen = makePage({ args: ['--freeze'], respond: () => { throw new TypeError('no'); } });
     assert.equal(frozen.run('Object.isFrozen(Object.prototype)'), true);
-    assert.equal(typeof frozen.bridge.invoke, 'function');
+    frozen.run(`__CORVANE__.invoke('cmd', new Map([['a', 1]]), { headers: { toString: 'x' } })`);
+    await settle();
+    assert.equal(frozen.requests[0].headers.get('tostring'), 'x');
+    assert.deepEqual(frozen.messages()[0].options.headers, { toString: 'x' });
   });
 });
 
