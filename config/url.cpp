@@ -36,27 +36,26 @@ char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
 }
 
-// Percent-encode sets, each the one before it plus a few characters.
+// Percent-encode sets: each encodes C0 controls, DEL and every non-ASCII byte, plus the listed
+// characters.
 enum class Set { c0, fragment, query, special_query, path, userinfo };
+constexpr std::string_view kSetExtras[] = {
+    "", " \"<>`", " \"#<>", " \"#<>'", " \"#<>?`{}", " \"#<>?`{}/:;=@[\\]^|",
+};
+
+// One bit per set for each ASCII character, so encoding a byte is a lookup.
+constexpr std::array<std::uint8_t, 128> kSetBits = [] {
+  std::array<std::uint8_t, 128> bits{};
+  for (std::size_t set = 0; set < std::size(kSetExtras); ++set) {
+    for (std::size_t c = 0; c < 0x20; ++c) bits[c] |= 1 << set;
+    bits[0x7f] |= 1 << set;
+    for (char c : kSetExtras[set]) bits[static_cast<unsigned char>(c)] |= 1 << set;
+  }
+  return bits;
+}();
 
 bool in_set(unsigned char c, Set set) {
-  if (c < 0x20 || c > 0x7e) return true;
-  auto any = [c](std::string_view chars) { return chars.find(static_cast<char>(c)) != chars.npos; };
-  switch (set) {
-    case Set::c0:
-      return false;
-    case Set::fragment:
-      return any(" \"<>`");
-    case Set::query:
-      return any(" \"#<>");
-    case Set::special_query:
-      return any(" \"#<>'");
-    case Set::path:
-      return any(" \"#<>?`{}");
-    case Set::userinfo:
-      return any(" \"#<>?`{}/:;=@[\\]^|");
-  }
-  return true;
+  return c >= 0x80 || (kSetBits[c] >> static_cast<int>(set)) & 1;
 }
 
 void append_encoded(std::string& out, char c, Set set) {
@@ -322,7 +321,13 @@ struct Record {
   bool opaque_path = false;
   std::optional<std::string> query, fragment;
 
-  bool special() const { return find_special(scheme) != nullptr; }
+  bool is_special = false;  // follows scheme, which set_scheme keeps in step
+
+  bool special() const { return is_special; }
+  void set_scheme(std::string s) {
+    scheme = std::move(s);
+    is_special = find_special(scheme) != nullptr;
+  }
   void shorten() {
     if (scheme == "file" && path.size() == 1 && normalized_drive_letter(path[0])) return;
     if (!path.empty()) path.pop_back();
@@ -332,6 +337,7 @@ struct Record {
 Record record_of(const Url& u) {
   Record r{u.scheme, u.username, u.password,    u.host,  u.port,
            {},       {},         u.opaque_path, u.query, u.fragment};
+  r.is_special = u.special();
   if (u.opaque_path) {
     r.opaque = u.path;
   } else if (!u.path.empty()) {
@@ -413,7 +419,7 @@ Result<Url> run(const std::string& in, const Url* base_url) {
         if (alpha(c) || digit(c) || c == '+' || c == '-' || c == '.') {
           buffer += lower(static_cast<char>(c));
         } else if (c == ':') {
-          url.scheme = std::move(buffer);
+          url.set_scheme(std::move(buffer));
           buffer.clear();
           if (url.scheme == "file") {
             state = State::file;
@@ -438,7 +444,7 @@ Result<Url> run(const std::string& in, const Url* base_url) {
       case State::no_scheme:
         if (!base || (base->opaque_path && c != '#')) return fail("relative URL without a base");
         if (base->opaque_path) {
-          url.scheme = base->scheme;
+          url.set_scheme(base->scheme);
           url.opaque = base->opaque;
           url.opaque_path = true;
           url.query = base->query;
@@ -466,7 +472,7 @@ Result<Url> run(const std::string& in, const Url* base_url) {
         break;
 
       case State::relative:
-        url.scheme = base->scheme;
+        url.set_scheme(base->scheme);
         if (slash(c)) {
           state = State::relative_slash;
         } else {
@@ -591,7 +597,7 @@ Result<Url> run(const std::string& in, const Url* base_url) {
         break;
 
       case State::file:
-        url.scheme = "file";
+        url.set_scheme("file");
         url.host = "";
         if (c == '/' || c == '\\') {
           state = State::file_slash;
