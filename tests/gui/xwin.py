@@ -91,37 +91,54 @@ class Display:
         self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
 
     def request_close(self, window: int) -> None:
-        """Sends WM_DELETE_WINDOW, as a window manager does when the user closes a window."""
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                   ctypes.c_void_p]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        request_close(self.name, window)
 
-        class ClientMessage(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
-                        ("pad", ctypes.c_long * 12)]  # XEvent is 24 longs
 
-        display = x11.XOpenDisplay(self.name.encode())
-        if not display:
-            raise RuntimeError(f"cannot open display {self.name}")
-        try:
-            event = ClientMessage()
-            event.type = 33  # ClientMessage
-            event.window = window
-            event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-            event.format = 32
-            event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-            event.data[1] = 0  # CurrentTime
-            if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-                raise RuntimeError("XSendEvent refused the close message")
-            x11.XFlush(display)
-        finally:
-            x11.XCloseDisplay(display)
+def request_close(display_name: str, window: int) -> None:
+    """Sends WM_DELETE_WINDOW, as a window manager does when the user closes a window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]  # XEvent is 24 longs
+
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    try:
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = window
+        event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise RuntimeError("XSendEvent refused the close message")
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+if __name__ == "__main__":
+    # xwin.py close <display> <window name>: closes the first visible window of that name.
+    import sys
+    if len(sys.argv) != 4 or sys.argv[1] != "close":
+        sys.exit("usage: xwin.py close <display> <window name>")
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            f"^{re.escape(sys.argv[3])}$"], capture_output=True, text=True,
+                           env=dict(os.environ, DISPLAY=sys.argv[2])).stdout.split()
+    if not found:
+        sys.exit(f"no visible window named {sys.argv[3]!r}")
+    request_close(sys.argv[2], int(found[0]))
