@@ -23,25 +23,30 @@ struct EventTarget {
   bool operator==(const EventTarget&) const = default;
 };
 
-// Delivers `event` to every listener registered with target Any: what the `emit` command does.
-// The backend uses it for the drag-and-drop events and the close request. Does nothing when no
-// page listens (or when the `event` plugin is not registered).
-void emit_event(App& app, std::string_view event, const bridge::Json& payload);
-
-// Delivers `event` to the listeners of `target`: what the `emit_to` command does. A listener of
-// target AnyLabel{l} hears events sent to Window{l}, Webview{l} and AnyLabel{l}; emitting to
-// AnyLabel{l} reaches the listeners of Window{l}, Webview{l} and AnyLabel{l}; emitting to Any
-// reaches every listener.
+// Delivers `event` to the listeners of `target`: what the `emit_to` command does. Any on either
+// side is a wildcard: a listener of target Any hears every event of its name, and emitting to Any
+// reaches every listener. Otherwise the labels must be equal and the kinds agree, AnyLabel agreeing
+// with Window and Webview. Does nothing when no page listens (or the `event` plugin is not
+// registered).
 void emit_event_to(App& app, const EventTarget& target, std::string_view event,
                    const bridge::Json& payload);
 
-// Event names the backend emits (payload {paths: [..], position: {x, y}} in physical pixels of the
-// web view's client area; drag-leave carries no paths).
+// Delivers `event` to target Any: what the `emit` command does. The backend uses it for the
+// drag-and-drop events.
+void emit_event(App& app, std::string_view event, const bridge::Json& payload);
+
+// The user asked to close window `window_label`: emits kCloseRequestedEvent ({label}) to the
+// window's listeners, and the app-level event kCloseRequestedAppEvent to the listeners that the
+// `app` plugin's register_listener recorded. It does not keep the window open.
+void emit_close_requested(App& app, std::string_view window_label);
+
+// Event names the backend emits, with payload {paths: [..], position: {x, y}} (physical pixels
+// in the web view's client area).
 inline constexpr std::string_view kDragEnterEvent = "corvane://drag-enter";
 inline constexpr std::string_view kDragOverEvent = "corvane://drag-over";
 inline constexpr std::string_view kDragDropEvent = "corvane://drag-drop";
 inline constexpr std::string_view kDragLeaveEvent = "corvane://drag-leave";
-// Sent when the user asks to close a window (payload {label}).
 inline constexpr std::string_view kCloseRequestedEvent = "corvane://close-requested";
+inline constexpr std::string_view kCloseRequestedAppEvent = "close-requested";
 
 }  // namespace corvane::shell
