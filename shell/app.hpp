@@ -6,7 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/channel_queue.hpp"
+#include "bridge/gate.hpp"
+#include "bridge/message_handler.hpp"
 #include "bridge/plugin.hpp"
+#include "bridge/scheme_handler.hpp"
+#include "capabilities/origin.hpp"
 #include "shell/app_definition.hpp"
 #include "shell/window_port.hpp"
 
@@ -40,6 +45,24 @@ class App : public bridge::PluginRegistry {
   const std::vector<NativeWindow*>& windows() const { return windows_; }
   const std::vector<NativeWebView*>& webviews() const { return webviews_; }
 
+  // Answers too large for a script wait here for the channel plugin's fetch command.
+  bridge::ChannelQueue& channel_queue() { return channel_queue_; }
+
+  // The page bridge: the gate and its two transports, and the start-up scripts every page runs.
+  struct Bridge {
+    Bridge(const capabilities::AccessAuthority& authority, const bridge::PluginRegistry& plugins,
+           std::string invoke_key, capabilities::OriginRules rules, bridge::ChannelQueue& queue,
+           std::vector<std::string> page_scripts);
+    bridge::Gate gate;
+    bridge::SchemeHandler scheme_handler;
+    bridge::MessageHandler message_handler;
+    std::vector<std::string> page_scripts;
+  };
+  // Made once by the backend, which knows how its web views address custom schemes (`form`) and
+  // which system the pages are told they run on; later calls return the same bridge.
+  Result<const Bridge*> start_bridge(capabilities::SchemeForm form, std::string_view os_name);
+  const Bridge* bridge() const { return bridge_.get(); }
+
  private:
   AppDefinition definition_;
   std::string invoke_key_;
@@ -47,6 +70,8 @@ class App : public bridge::PluginRegistry {
   std::vector<std::unique_ptr<bridge::Plugin>> plugins_;
   std::vector<NativeWindow*> windows_;
   std::vector<NativeWebView*> webviews_;
+  bridge::ChannelQueue channel_queue_;
+  std::unique_ptr<Bridge> bridge_;
 };
 
 // Registers the shell's core plugins in their fixed order: path, event, window, webview, app,
