@@ -15,8 +15,8 @@ struct Url {
   std::string username;
   std::string password;
   std::optional<std::string> host;  // serialized host: domain (ASCII, lower case), IPv4, or [IPv6]
-  std::optional<std::uint16_t> port;  // absent when none or the scheme's default
-  std::string path;                   // serialized path ("/a/b", or the opaque path)
+  std::optional<std::uint16_t> port;    // absent when none or the scheme's default
+  std::string path;                     // serialized path ("/a/b", or the opaque path)
   std::optional<std::string> query;     // without '?'
   std::optional<std::string> fragment;  // without '#'
   bool opaque_path = false;
@@ -27,8 +27,9 @@ struct Url {
   bool operator==(const Url&) const = default;
 };
 
-// Parses `input` (relative to `base` when given). Fails with a short reason, as the standard's
-// "failure", for what cannot be parsed.
+// Parses `input` (relative to `base`, a URL this function made, when given). Fails with a short
+// reason, as the standard's "failure", for what cannot be parsed, and also for a domain that
+// would need IDNA processing (non-ASCII, or a label starting with "xn--"), which is not mapped.
 Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
 
 }  // namespace corvane
