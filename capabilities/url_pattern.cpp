@@ -184,19 +184,18 @@ Result<std::string> encode_hostname(std::string_view v) {
   return *url->host;
 }
 
+// Digits only, kept as written: "0080" stays as it is and so matches no URL, whose ports are
+// serialized without leading zeros.
 Result<std::string> encode_port(std::string_view v) {
-  if (v.empty()) return std::string();
-  std::size_t digits = 0;
-  while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-  if (digits == 0) return fail("invalid port in URL pattern: " + std::string(v));
+  if (v.find_first_not_of("0123456789") != std::string_view::npos) {
+    return fail("invalid port in URL pattern: " + std::string(v));
+  }
   unsigned long port = 0;
-  for (std::size_t i = 0; i < digits; ++i) {
-    port = port * 10 + static_cast<unsigned long>(v[i] - '0');
+  for (char c : v) {
+    port = port * 10 + static_cast<unsigned long>(c - '0');
     if (port > 65535) return fail("port out of range in URL pattern: " + std::string(v));
   }
-  // Fixed text is canonicalized against an https stand-in, whose default port vanishes.
-  if (port == 443) return std::string();
-  return std::to_string(port);
+  return std::string(v);
 }
 
 bool is_dot(std::string_view seg) {
@@ -209,14 +208,14 @@ bool is_dot_dot(std::string_view seg) {
   return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
-Result<std::string> encode_pathname(std::string_view v) {
+Result<std::string> encode_path(std::string_view v, std::string_view separators) {
   if (v.empty()) return std::string();
   const bool leading_slash = v.front() == '/';
   std::string modified = leading_slash ? std::string(v) : "/-" + std::string(v);
   std::vector<std::string> segments;
   std::size_t pos = 1;  // after the leading '/'
   while (true) {
-    std::size_t end = modified.find_first_of("/\\", pos);
+    std::size_t end = modified.find_first_of(separators, pos);
     const bool last = end == std::string::npos;
     if (last) end = modified.size();
     const std::string_view seg = std::string_view(modified).substr(pos, end - pos);
@@ -237,6 +236,13 @@ Result<std::string> encode_pathname(std::string_view v) {
   return out;
 }
 
+Result<std::string> encode_pathname(std::string_view v) {
+  return encode_path(v, "/\\");
+}
+// A hierarchical path under a scheme that is not special: `\\` separates nothing.
+Result<std::string> encode_plain_pathname(std::string_view v) {
+  return encode_path(v, "/");
+}
 Result<std::string> encode_opaque_pathname(std::string_view v) {
   return percent_encode(v, "");
 }
@@ -773,8 +779,12 @@ Result<UrlPattern> UrlPattern::compile(std::string_view pattern) {
     out.components_[spec.index] = std::move(*component);
   }
   const bool special = matches_special_scheme(out.components_[kProtocol]);
+  // Under other schemes a path that starts with `/` is still canonicalized as a path, but its
+  // wildcards are not bounded by `/`.
   auto pathname = special ? compile_component(text[kPathname], {'/', '/'}, encode_pathname)
-                          : compile_component(text[kPathname], {}, encode_opaque_pathname);
+                  : text[kPathname].starts_with("/")
+                      ? compile_component(text[kPathname], {}, encode_plain_pathname)
+                      : compile_component(text[kPathname], {}, encode_opaque_pathname);
   if (!pathname) return std::unexpected(pathname.error());
   out.components_[kPathname] = std::move(*pathname);
   return out;
