@@ -7,11 +7,16 @@
 
 int main() {
   std::string line;
+  std::string last_pattern;
+  corvane::Result<corvane::capabilities::UrlPattern> compiled = corvane::fail("none yet");
   while (std::getline(std::cin, line)) {
     const auto tab = line.find('\t');
     const std::string pattern = line.substr(0, tab);
     const std::string url = tab == std::string::npos ? "" : line.substr(tab + 1);
-    auto compiled = corvane::capabilities::UrlPattern::compile(pattern);
+    if (pattern != last_pattern || !compiled) {
+      compiled = corvane::capabilities::UrlPattern::compile(pattern);
+      last_pattern = pattern;
+    }
     if (!compiled) {
       std::cout << "E\n";
       continue;

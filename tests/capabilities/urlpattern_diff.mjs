@@ -105,13 +105,17 @@ for (let i = 0; i < patterns; ++i) {
   }
 }
 
+const compiledPatterns = new Map();
 const reference = cases.map(([pattern, url]) => {
-  let compiled;
-  try {
-    compiled = new URLPattern(pattern);
-  } catch {
-    return 'E';
+  if (!compiledPatterns.has(pattern)) {
+    try {
+      compiledPatterns.set(pattern, new URLPattern(pattern));
+    } catch {
+      compiledPatterns.set(pattern, null);
+    }
   }
+  const compiled = compiledPatterns.get(pattern);
+  if (compiled === null) return 'E';
   try {
     return compiled.test(url) ? '1' : '0';
   } catch {
