@@ -16,6 +16,7 @@ namespace corvane::bridge {
 struct HttpHeader {
   std::string name;
   std::string value;
+  bool operator==(const HttpHeader&) const = default;
 };
 // In the order received or to be sent; names are compared without case.
 using HttpHeaders = std::vector<HttpHeader>;
