@@ -64,6 +64,17 @@ std::string run_js(WebKitWebView* view, const std::string& body) {
   return out.text;
 }
 
+// Windows on screen; GTK also lists the engine's hidden helper windows as top-levels.
+unsigned visible_windows() {
+  unsigned n = 0;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    if (gtk_widget_get_visible(GTK_WIDGET(t->data))) ++n;
+  }
+  g_list_free(tops);
+  return n;
+}
+
 class GtkShell : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,9 +223,7 @@ TEST_F(GtkShell, PagesGetTheBridgeAndCannotOpenWindows) {
                     a.target = '_blank'; document.body.appendChild(a); a.click(); return 0)");
     pump_until([] { return false; }, 0.5);
     EXPECT_STREQ(webkit_web_view_get_uri(view), "corvane://localhost/");
-    GList* tops = gtk_window_list_toplevels();
-    EXPECT_EQ(g_list_length(tops), 1u);
-    g_list_free(tops);
+    EXPECT_EQ(visible_windows(), 1u);
 
     // window.close() takes the web view away and leaves the window.
     run_js(view, "window.close(); return 0");
@@ -233,9 +242,7 @@ TEST_F(GtkShell, DataFolderThatCannotBeMadeFailsTheWindow) {
   ASSERT_FALSE(ran.has_value());
   EXPECT_NE(ran.error().text.find("com.halvorwick.corvane"), std::string::npos) << ran.error().text;
   EXPECT_FALSE(body_ran);
-  GList* tops = gtk_window_list_toplevels();
-  EXPECT_EQ(g_list_length(tops), 0u);
-  g_list_free(tops);
+  EXPECT_EQ(visible_windows(), 0u);
 }
 
 TEST_F(GtkShell, WebAutomationLeavesTheProfileFolderUnused) {
