@@ -25,9 +25,9 @@ Result<std::filesystem::path> data_folder(std::string_view identifier) {
 Result<void> create_data_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  // create_directories reports success for an existing non-folder on some library versions.
+  // create_directories reports success when a file already sits where the folder should be.
   if (!ec && !std::filesystem::is_directory(folder, ec) && !ec) {
-    ec = std::make_error_code(std::errc::not_a_directory);
+    ec = std::make_error_code(std::errc::file_exists);  // what mkdir says
   }
   if (ec) {
     return fail("could not create the web view data folder " + folder.string() + ": " +
