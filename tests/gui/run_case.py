@@ -130,8 +130,6 @@ class Harness:
                 self.display.screenshot(str(self.out / "failure.png"))
             except Exception as e:  # evidence is best effort; the failure itself is reported
                 print(f"(no screenshot: {e})")
-        if self.server:
-            (self.out / "reports.json").write_text(json.dumps(self.server.reports, indent=1))
         for run in self.runs:
             text = run.stderr()
             if text.strip():
@@ -141,6 +139,7 @@ class Harness:
         for run in self.runs:
             run.kill()
         if self.server:
+            (self.out / "reports.json").write_text(json.dumps(self.server.reports, indent=1))
             self.server.stop()
         if self.display:
             self.display.close()
@@ -221,7 +220,7 @@ def case_scheme_errors(h: Harness) -> None:
     code = run.close()
     errors = run.stderr()
     check(key not in errors, "standard error shows the invoke key")
-    check(errors.strip() != "", "no diagnostic line for the wrong invoke key")
+    check("invoke key" in errors, "no diagnostic line for the wrong invoke key")
     equal(code, 0, "exit status after the window was closed")
 
 
@@ -290,11 +289,19 @@ def case_profile(h: Harness) -> None:
 
 
 def case_automation(h: Harness) -> None:
-    """With the web-automation variable at "true", the identifier's data folder is not used."""
-    run = open_page(h, "profile.html", CORVANE_AUTOMATION="true")
-    h.report("stored")
-    close_ok(run)
-    check(not (h.data_home / IDENTIFIER).exists(), "the identifier's data folder was created")
+    """With the web-automation variable at "true", the identifier's data folder holds no profile
+    (it may still be created, before the variable is read), and nothing persists between runs."""
+    h.serve("profile.html")
+    for number in (1, 2):
+        count = len(h.server.reports)
+        run = h.start(CORVANE_AUTOMATION="true")
+        run.wait_window()
+        report = h.report("stored", after=count)
+        equal(report["before"], {"storage": None, "cookie": None}, f"profile seen by run {number}")
+        close_ok(run)
+        folder = h.data_home / IDENTIFIER
+        kept = [str(p.relative_to(folder)) for p in folder.rglob("*")] if folder.exists() else []
+        equal(kept, [], f"what run {number} left in the identifier's data folder")
 
 
 def case_blocked_data_folder(h: Harness) -> None:
@@ -302,10 +309,9 @@ def case_blocked_data_folder(h: Harness) -> None:
     h.serve("refusals.html")
     run = h.start()
     equal(run.wait_exit(PAGE_WAIT), 101, "exit status")
-    first_line = run.stderr().splitlines()[0] if run.stderr() else ""
-    check(first_line.startswith("Failed to setup app: "),
-          f"standard error should start with 'Failed to setup app: ': {first_line!r}")
-    check(len(first_line) > len("Failed to setup app: "), "the I/O error text is missing")
+    lines = [line for line in run.stderr().splitlines() if line.startswith("Failed to setup app: ")]
+    equal(len(lines), 1, "lines starting 'Failed to setup app: ' on standard error")
+    check(len(lines[0]) > len("Failed to setup app: "), "the I/O error text is missing")
     equal(h.display.find_windows(TITLE), [], "windows left behind")
     equal([r for m, r, _ in h.server.requests if m == "GET"], [], "pages loaded")
 
