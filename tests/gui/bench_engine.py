@@ -59,12 +59,14 @@ def role(pid: int, root: int) -> str:
         return "web"
     if comm.startswith("WebKitNetworkPr"):
         return "network"
-    for arg in cmdline:
+    # A zygote's children rewrite their command line into one string, so look for words.
+    words = b" ".join(cmdline).split()
+    for arg in words:
         if arg.startswith(b"--type="):
             kind = arg[len(b"--type="):].decode()
             if kind == "renderer":
                 return "web"
-            if kind == "utility" and any(b"network" in a.lower() for a in cmdline):
+            if kind == "utility" and any(b"network" in w.lower() for w in words):
                 return "network"
             return kind
     return "other"
