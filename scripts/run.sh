@@ -11,8 +11,9 @@
 # it starts a virtual display, waits for the first page, saves a screenshot, closes the window and
 # says where the screenshot is.
 #
-# Environment: CORVANE_APP_URL, CORVANE_RUN_BUILD_DIR (default build-run), CORVANE_DEMO_PORT
-# (default 8443), CORVANE_RUN_HEADLESS=1 (use a virtual display even when DISPLAY is set).
+# Environment: CORVANE_APP_URL, CORVANE_RUN_BUILD_DIR (default build-run), CORVANE_RUN_BUILD_TYPE
+# (default RelWithDebInfo), CORVANE_DEMO_PORT (default 8443), CORVANE_RUN_HEADLESS=1 (use a virtual
+# display even when DISPLAY is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -56,8 +57,8 @@ if [[ -z $url ]]; then
 fi
 
 say "building Corvane against $url in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_APP_URL="$url" \
-  -DCORVANE_TESTS=OFF -DCORVANE_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CORVANE_RUN_BUILD_TYPE:-RelWithDebInfo}" \
+  -DCORVANE_APP_URL="$url" -DCORVANE_TESTS=OFF -DCORVANE_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
 cmake --build "$build" --target corvane
 exe=$build/src/corvane
