@@ -38,6 +38,10 @@ class AppPlugin final : public TablePlugin<AppPlugin> {
     }
   }
 
+  void forget(std::string_view webview) {
+    std::erase_if(listeners_, [&](const AppListener& l) { return l.webview == webview; });
+  }
+
   static Result<Answer> name(AppPlugin& self, const CommandCall&) {
     return json_answer(self.app_.definition().package.name);
   }
@@ -118,6 +122,10 @@ std::unique_ptr<bridge::Plugin> make_app_plugin(App& app) {
 
 void deliver_app_event(App& app, std::string_view event, const Json& payload) {
   if (auto* plugin = dynamic_cast<AppPlugin*>(app.find("app"))) plugin->deliver(event, payload);
+}
+
+void forget_app_listeners(App& app, std::string_view webview_label) {
+  if (auto* plugin = dynamic_cast<AppPlugin*>(app.find("app"))) plugin->forget(webview_label);
 }
 
 }  // namespace corvane::shell

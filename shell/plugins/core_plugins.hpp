@@ -37,5 +37,7 @@ inline constexpr std::string_view kShellVersion = "1.0.0";
 // Delivers an application-level event to the page listeners that the `app` plugin's
 // register_listener recorded for `event`.
 void deliver_app_event(App& app, std::string_view event, const bridge::Json& payload);
+// Drops the app-level listeners of the page in web view `webview_label`.
+void forget_app_listeners(App& app, std::string_view webview_label);
 
 }  // namespace corvane::shell

@@ -81,6 +81,8 @@ class EventPlugin final : public TablePlugin<EventPlugin> {
     }
   }
 
+  void forget(std::string_view webview) { listeners_.remove_webview(webview); }
+
   static Result<Answer> listen(EventPlugin& self, const CommandCall& call) {
     const ArgReader args = call.args();
     auto event = event_name(args, call.command);
@@ -160,6 +162,11 @@ void emit_event(App& app, std::string_view event, const Json& payload) {
 void emit_event_to(App& app, const EventTarget& target, std::string_view event,
                    const Json& payload) {
   if (EventPlugin* plugin = event_plugin(app)) plugin->deliver(target, event, payload);
+}
+
+void forget_page_listeners(App& app, std::string_view webview_label) {
+  if (EventPlugin* plugin = event_plugin(app)) plugin->forget(webview_label);
+  forget_app_listeners(app, webview_label);
 }
 
 void emit_close_requested(App& app, std::string_view window_label) {

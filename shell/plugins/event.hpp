@@ -40,6 +40,11 @@ void emit_event(App& app, std::string_view event, const bridge::Json& payload);
 // `app` plugin's register_listener recorded. It does not keep the window open.
 void emit_close_requested(App& app, std::string_view window_label);
 
+// The page in web view `webview_label` was replaced (a navigation or reload committed): its
+// callbacks are gone, so the listeners it registered with `event` and `app` are dropped. The
+// backend calls this when a new page starts loading in a web view.
+void forget_page_listeners(App& app, std::string_view webview_label);
+
 // Event names the backend emits, with payload {paths: [..], position: {x, y}} (physical pixels
 // in the web view's client area).
 inline constexpr std::string_view kDragEnterEvent = "corvane://drag-enter";

@@ -28,6 +28,9 @@ class EventListeners {
   // Only the page's own web view may remove a listener; false when there is no such listener.
   bool remove(std::string_view event, std::uint32_t id, std::string_view webview);
   // The listeners that hear `event` sent to `emitted`, in registration order.
+  void remove_webview(std::string_view webview) {
+    std::erase_if(listeners_, [&](const EventListener& l) { return l.webview == webview; });
+  }
   std::vector<EventListener> hearing(std::string_view event, const EventTarget& emitted) const;
   std::size_t size() const { return listeners_.size(); }
 

@@ -217,11 +217,26 @@ TEST_F(EventPluginTest, PayloadTextCannotBreakOutOfTheScript) {
   EXPECT_EQ(calls[0].second["payload"]["paths"][1], "a)\n;alert(1)//</script>");
 }
 
+TEST_F(EventPluginTest, ANewPageStartsWithoutTheOldPagesListeners) {
+  FakeWebView side("side", "main");
+  app.add_webview(side);
+  listen("e", kAny, 1);
+  listen("e", kAny, 2, "side");
+  ok(call("app", "register_listener", {{"event", "close-requested"}, {"handler", 3}}));
+
+  forget_page_listeners(app, "main");
+  emit_event(app, "e", 0);
+  emit_close_requested(app, "main");
+  EXPECT_THAT(main_view.take_callbacks(), IsEmpty());
+  EXPECT_EQ(side.take_callbacks().size(), 1u);
+}
+
 TEST(EventPluginAbsent, EmittingWithoutTheEventPluginDoesNothing) {
   FakeBackend backend;
   App bare(test_definition(), "key", backend);
   emit_event(bare, "e", Json());
   emit_close_requested(bare, "main");
+  forget_page_listeners(bare, "main");
 }
 
 }  // namespace
