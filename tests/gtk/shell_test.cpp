@@ -258,5 +258,83 @@ TEST_F(GtkShell, WebAutomationLeavesTheProfileFolderUnused) {
   unsetenv("CORVANE_AUTOMATION");
 }
 
+void give_uri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer uri) {
+  gchar* uris[] = {static_cast<gchar*>(uri), nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+// A second window that offers `uri` as a file drag, where nothing covers it (no window manager
+// moves it from the top-left corner).
+GtkWidget* make_drag_source(const char* uri) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_event_box_new();
+  gtk_widget_set_size_request(box, 200, 100);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  static const GtkTargetEntry kTargets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, kTargets, 1, GDK_ACTION_COPY);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(give_uri), const_cast<char*>(uri));
+  gtk_window_move(GTK_WINDOW(window), 0, 0);
+  gtk_widget_show_all(window);
+  return window;
+}
+
+TEST_F(GtkShell, FileDropsReachPageListenersAndNotThePage) {
+  auto ran = run("corvane://localhost/", [&](App& app) {
+    WebKitWebView* view = view_of(app);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(wait_loaded(view));
+    ASSERT_EQ(run_js(view, R"(
+        window.heard = []; window.domDrops = 0;
+        document.addEventListener('dragover', (e) => e.preventDefault());
+        document.addEventListener('drop', (e) => { e.preventDefault(); window.domDrops++; });
+        const events = window.__CORVANE_EVENTS__;
+        for (const name of ['enter', 'over', 'drop', 'leave']) {
+          await events.listen('corvane://drag-' + name,
+                              (e) => window.heard.push([name, e.payload]), {kind: 'Any'});
+        }
+        return 'listening')"),
+              "\"listening\"");
+
+    GtkWidget* source = make_drag_source("file:///tmp/corvane-dropped.txt");
+    pump_until([] { return false; }, 0.5);
+    // A real pointer drag (XTEST), from the source into the web view at client point (400, 300).
+    gchar* argv[] = {const_cast<gchar*>("xdotool"),   const_cast<gchar*>("mousemove"),
+                     const_cast<gchar*>("100"),       const_cast<gchar*>("50"),
+                     const_cast<gchar*>("mousedown"), const_cast<gchar*>("1"),
+                     const_cast<gchar*>("mousemove"), const_cast<gchar*>("130"),
+                     const_cast<gchar*>("70"),        const_cast<gchar*>("sleep"),
+                     const_cast<gchar*>("0.3"),       const_cast<gchar*>("mousemove"),
+                     const_cast<gchar*>("750"),       const_cast<gchar*>("420"),
+                     const_cast<gchar*>("sleep"),     const_cast<gchar*>("0.3"),
+                     const_cast<gchar*>("mousemove"), const_cast<gchar*>("760"),
+                     const_cast<gchar*>("430"),       const_cast<gchar*>("sleep"),
+                     const_cast<gchar*>("0.3"),       const_cast<gchar*>("mouseup"),
+                     const_cast<gchar*>("1"),         nullptr};
+    ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                              nullptr, nullptr));
+    std::string heard;
+    pump_until(
+        [&] {
+          heard = run_js(view, "return window.heard");
+          return heard.find("\"drop\"") != std::string::npos;
+        },
+        15);
+    EXPECT_NE(heard.find(R"(["enter",{"paths":["/tmp/corvane-dropped.txt"],"position")"),
+              std::string::npos)
+        << heard;
+    EXPECT_NE(heard.find(R"(["over",{"position")"), std::string::npos) << heard;
+    EXPECT_NE(
+        heard.find(
+            R"(["drop",{"paths":["/tmp/corvane-dropped.txt"],"position":{"x":400,"y":300}}])"),
+        std::string::npos)
+        << heard;
+    EXPECT_EQ(heard.find("\"leave\""), std::string::npos) << heard;  // a drop is no leave
+    EXPECT_EQ(run_js(view, "return window.domDrops"), "0");
+    gtk_widget_destroy(source);
+    close_window(app);
+  });
+  EXPECT_TRUE(ran.has_value()) << ran.error().text;
+}
+
 }  // namespace
 }  // namespace corvane::shell
