@@ -217,6 +217,15 @@ TEST_F(GtkShell, PagesGetTheBridgeAndCannotOpenWindows) {
         }))"),
               "[\"ok\",\"Corvane\"]");
 
+    // A request with a wrong invoke key is answered by nothing at all, not even a failure.
+    EXPECT_EQ(run_js(view, R"(
+        const sent = fetch('ipc://localhost/plugin%3Aapp%7Cname', {method: 'POST', body: '{}',
+            headers: {'Content-Type': 'application/json', 'corvane-callback': '1',
+                      'corvane-error': '2', 'corvane-invoke-key': 'not the key'}});
+        return await Promise.race([sent.then(() => 'answered', () => 'failed'),
+                                   new Promise((r) => setTimeout(() => r('pending'), 1500))]))"),
+              "\"pending\"");
+
     // New windows open nowhere.
     EXPECT_EQ(run_js(view, "return window.open('corvane://localhost/other') === null"), "true");
     run_js(view, R"(const a = document.createElement('a'); a.href = 'corvane://localhost/blank';
