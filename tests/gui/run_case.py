@@ -9,6 +9,7 @@ page reports, checks what a user would see, and ends by closing the window. A fa
 screenshot, the program's standard error and the page's reports in DIR.
 """
 import argparse
+import fcntl
 import json
 import os
 import pathlib
@@ -397,6 +398,10 @@ def main() -> int:
     if not args.exe.is_file():
         print(f"no test build of the program at {args.exe}")
         return 1
+    # Test builds in other folders use the same fixture port: cases of every run on this machine
+    # take turns.
+    lock = open(pathlib.Path(tempfile.gettempdir()) / f"corvane-gui-port-{args.port}.lock", "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
     out = args.out / args.case
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)

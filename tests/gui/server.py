@@ -10,6 +10,7 @@ request is recorded, so a test can also assert on what never reached the server.
 prints "ready" once it listens; with --reports, each report is appended to FILE as a JSON line.
 """
 import argparse
+import errno
 import http.server
 import json
 import mimetypes
@@ -50,7 +51,16 @@ class FixtureServer:
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler, bind_and_activate=False)
         self.httpd.allow_reuse_address = True
         self.httpd.daemon_threads = True
-        self.httpd.server_bind()
+        deadline = time.monotonic() + 30
+        while True:  # a server that has just stopped may hold the port for a moment
+            try:
+                self.httpd.server_bind()
+                break
+            except OSError as e:
+                if e.errno != errno.EADDRINUSE or time.monotonic() > deadline:
+                    self.httpd.server_close()
+                    raise
+                time.sleep(0.5)
         self.httpd.server_activate()
         self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
         self.port = self.httpd.server_address[1]
