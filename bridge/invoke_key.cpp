@@ -56,9 +56,13 @@ Result<std::string> make_invoke_key() {
 
 bool invoke_keys_equal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  volatile unsigned char diff = 0;
+  unsigned diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    diff = diff | static_cast<unsigned char>(a[i] ^ b[i]);
+    diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+#if defined(__GNUC__) || defined(__clang__)
+    // Keeps the compiler from ending the loop at the first difference.
+    __asm__ volatile("" : "+r"(diff));
+#endif
   }
   return diff == 0;
 }
