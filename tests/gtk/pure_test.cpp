@@ -4,6 +4,7 @@
 
 #include "shell/gtk/drag_tracker.hpp"
 #include "shell/gtk/languages.hpp"
+#include "shell/gtk/theme.hpp"
 #include "shell/gtk/webview_setup.hpp"
 
 namespace corvane::shell::gtk {
@@ -24,6 +25,16 @@ TEST(PreferredLanguages, LocaleNamesBecomeTags) {
       {{"x\r\ny", "fr_FR"}, {"fr-FR"}},
   };
   for (const auto& c : cases) EXPECT_EQ(preferred_languages(c.names), c.tags) << c.names.front();
+}
+
+TEST(Theme, DarkWhenAskedForOrWhenTheThemeIsADarkVariant) {
+  EXPECT_EQ(theme_from(true, "Adwaita"), Theme::Dark);
+  EXPECT_EQ(theme_from(false, "Adwaita-dark"), Theme::Dark);
+  EXPECT_EQ(theme_from(false, "Adwaita:dark"), Theme::Dark);
+  EXPECT_EQ(theme_from(false, "Arc-Dark"), Theme::Dark);
+  EXPECT_EQ(theme_from(false, "Adwaita"), Theme::Light);
+  EXPECT_EQ(theme_from(false, "Darkish"), Theme::Light);
+  EXPECT_EQ(theme_from(false, ""), Theme::Light);
 }
 
 using Kind = DragEvent::Kind;

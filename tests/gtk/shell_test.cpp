@@ -134,6 +134,7 @@ class GtkShell : public ::testing::Test {
 };
 
 TEST_F(GtkShell, WindowShowsTheLocalPageCentredAndKeepsItsTitle) {
+  setenv("LANGUAGE", "de_AT:fr", 1);
   auto ran = run("corvane://localhost/", [&](App& app) {
     NativeWindow* window = app.window("main");
     ASSERT_NE(window, nullptr);
@@ -161,6 +162,9 @@ TEST_F(GtkShell, WindowShowsTheLocalPageCentredAndKeepsItsTitle) {
 
     // The local page, served by the local scheme; the page's title does not reach the window.
     EXPECT_EQ(run_js(view, "return document.title"), "\"Corvane\"");
+    // The user's language (LANGUAGE, set for this test) reaches the page; the engine tells pages
+    // only the first.
+    EXPECT_EQ(run_js(view, "return navigator.language"), "\"de-AT\"");
     run_js(view, "document.title = 'Something else'; return 0");
     pump_until([] { return false; }, 0.2);
     EXPECT_EQ(*window->title(), "Corvane");
@@ -178,6 +182,7 @@ TEST_F(GtkShell, WindowShowsTheLocalPageCentredAndKeepsItsTitle) {
     EXPECT_GE(size.height, 600u);
     close_window(app);
   });
+  unsetenv("LANGUAGE");
   EXPECT_TRUE(ran.has_value()) << ran.error().text;
   // The profile went into the identifier's folder in the data home.
   EXPECT_TRUE(fs::is_directory(home_ / "com.halvorwick.corvane"));
