@@ -74,6 +74,11 @@ void check_text(std::string_view text) {
 
 }  // namespace
 
+// g++'s comparison tracing also reports floating-point comparisons (JSON number formatting has
+// some), which libFuzzer's runtime does not take. They would guide nothing here: drop them.
+extern "C" __attribute__((weak)) void __sanitizer_cov_trace_cmpf(float, float) {}
+extern "C" __attribute__((weak)) void __sanitizer_cov_trace_cmpd(double, double) {}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
   if (size == 0) return 0;
