@@ -16,7 +16,9 @@ fi
 
 build="$root/build-fuzz"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-flags+=" -fsanitize-coverage=trace-pc,trace-cmp -O1 -g"
+# libFuzzer 14 takes no trace-pc coverage from g++, only its comparison hooks: the search is
+# steered by the values compared (-use_value_profile=1).
+flags+=" -fsanitize-coverage=trace-cmp -O1 -g"
 # Checks only compile: coverage hooks resolve only against the fuzzing runtime.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
@@ -35,7 +37,7 @@ for t in "${targets[@]}"; do
   log="$build/$t.log"
   if ! UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/fuzz/$t" \
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
-      -max_len=4096 "$corpus" >"$log" 2>&1; then
+      -max_len=4096 -use_value_profile=1 "$corpus" >"$log" 2>&1; then
     status=1
     echo "$t FAILED; see $log" >&2
     tail -40 "$log" >&2

@@ -1,0 +1,6 @@
+// g++'s -fsanitize-coverage=trace-cmp also reports floating-point comparisons, which libFuzzer's
+// runtime does not take; they carry nothing useful here, so they are dropped.
+extern "C" {
+void __sanitizer_cov_trace_cmpf(float, float) {}
+void __sanitizer_cov_trace_cmpd(double, double) {}
+}
