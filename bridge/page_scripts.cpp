@@ -29,11 +29,11 @@ std::string_view text_of(std::span<const unsigned char> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string_view form_name(CustomSchemeForm form) {
+std::string_view form_name(capabilities::SchemeForm form) {
   switch (form) {
-    case CustomSchemeForm::HttpDotLocalhost:
+    case capabilities::SchemeForm::HostSuffix:
       return "http-dot-localhost";
-    case CustomSchemeForm::SchemeColonLocalhost:
+    case capabilities::SchemeForm::SchemeHost:
       return "scheme-colon-localhost";
   }
   return "scheme-colon-localhost";

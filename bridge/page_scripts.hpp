@@ -5,21 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "capabilities/origin.hpp"
+
 namespace corvane::bridge {
 
 // Frozen global of the event script, shared with the shell's `event` plugin.
 inline constexpr std::string_view kEventsObject = "__CORVANE_EVENTS__";
 
-// How a page addresses a custom scheme `<name>`.
-enum class CustomSchemeForm {
-  HttpDotLocalhost,      // http://<name>.localhost/ (Windows: the web view serves them over http)
-  SchemeColonLocalhost,  // <name>://localhost/ (WebKitGTK)
-};
-
 struct PageScriptValues {
   std::string invoke_key;
   std::string os_name;  // "linux" here, "windows" on Windows
-  CustomSchemeForm form = CustomSchemeForm::SchemeColonLocalhost;
+  // How pages address custom schemes; on Windows the web view serves them over plain http.
+  capabilities::SchemeForm form = capabilities::SchemeForm::SchemeHost;
   bool freeze_prototype = false;
 };
 

@@ -62,9 +62,7 @@ Result<const App::Bridge*> App::start_bridge(capabilities::SchemeForm form,
   bridge::PageScriptValues values{
       .invoke_key = invoke_key_,
       .os_name = std::string(os_name),
-      .form = form == capabilities::SchemeForm::SchemeHost
-                  ? bridge::CustomSchemeForm::SchemeColonLocalhost
-                  : bridge::CustomSchemeForm::HttpDotLocalhost,
+      .form = form,
       .freeze_prototype = definition_.config.security.freeze_prototype,
   };
   bridge_ = std::make_unique<Bridge>(*definition_.authority, *this, invoke_key_, std::move(rules),

@@ -10,7 +10,7 @@
 #include "bridge/page_scripts.hpp"
 
 int main(int argc, char** argv) {
-  using corvane::bridge::CustomSchemeForm;
+  using corvane::capabilities::SchemeForm;
   corvane::bridge::PageScriptValues values{.invoke_key = "test-invoke-key-00000",
                                            .os_name = "linux"};
   for (int i = 1; i < argc; ++i) {
@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     } else if (arg.starts_with("--os=")) {
       values.os_name = arg.substr(5);
     } else if (arg == "--form=http") {
-      values.form = CustomSchemeForm::HttpDotLocalhost;
+      values.form = SchemeForm::HostSuffix;
     } else if (arg == "--form=scheme") {
-      values.form = CustomSchemeForm::SchemeColonLocalhost;
+      values.form = SchemeForm::SchemeHost;
     } else if (arg == "--freeze") {
       values.freeze_prototype = true;
     } else {
