@@ -35,8 +35,8 @@ if [[ ${CORVANE_BENCH_CHROMIUM:-1} != 0 ]]; then
   chromium=$(command -v chromium || true)
 fi
 
-# Release build against the benchmark's fixture server.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Optimised build (as the test command builds) against the benchmark's fixture server.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANE_APP_URL="https://localhost:$port/" -DCORVANE_TESTS=OFF -DCORVANE_BENCHMARKS=OFF \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" --target corvane
