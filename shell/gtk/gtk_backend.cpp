@@ -21,6 +21,7 @@
 #include "shell/gtk/web_contexts.hpp"
 #include "shell/gtk/webview_setup.hpp"
 #include "shell/local_scheme.hpp"
+#include "shell/plugins/event.hpp"
 
 namespace corvane::shell::gtk {
 namespace {
@@ -130,6 +131,11 @@ class GtkBackend final : public Backend {
   void post(std::function<void()> task) override { post_to_main_loop(std::move(task)); }
 
  private:
+  struct CloseRoute {
+    App* app;
+    std::string label;
+  };
+
   Result<std::unique_ptr<GtkNativeWindow>> make_window(App& app,
                                                        const config::WindowConfig& definition) {
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -139,6 +145,16 @@ class GtkBackend final : public Backend {
         window, definition, [this](GtkNativeWindow& w) { window_destroyed(w); });
 
     gtk_window_set_title(window, definition.title.c_str());
+    // Listeners hear the close request; nothing in this program vetoes it, so the window goes.
+    auto* route = new CloseRoute{&app, definition.label};
+    g_signal_connect_data(
+        widget, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+          auto* r = static_cast<CloseRoute*>(data);
+          emit_close_requested(*r->app, r->label);
+          return FALSE;
+        }),
+        route, [](gpointer data, GClosure*) { delete static_cast<CloseRoute*>(data); },
+        GConnectFlags(0));
     if (auto icon = window_icon(app); icon) {
       gtk_window_set_icon(window, icon);
       g_object_unref(icon);

@@ -50,6 +50,11 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 }
 
 // The page asked to close: the view goes, its window stays until the user closes it.
+struct PageRoute {
+  App* app;
+  std::string label;
+};
+
 void on_close(WebKitWebView* view, gpointer) {
   gtk_widget_destroy(GTK_WIDGET(view));
 }
@@ -164,6 +169,15 @@ Result<std::unique_ptr<GtkNativeWebView>> make_webview(
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
+  // A committed navigation replaces the page, and with it the callbacks its listeners named.
+  auto* page = new PageRoute{&app, definition.label};
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* r = static_cast<PageRoute*>(data);
+        if (event == WEBKIT_LOAD_COMMITTED) forget_page_listeners(*r->app, r->label);
+      }),
+      page, [](gpointer data, GClosure*) { delete static_cast<PageRoute*>(data); },
+      GConnectFlags(0));
   if (!definition.zoomHotkeysEnabled) {
     g_signal_connect(view, "event", G_CALLBACK(on_event), nullptr);
   }
