@@ -13,7 +13,11 @@ namespace corvane::bridge {
 namespace {
 
 std::string field(std::string_view name) {
-  return "`" + std::string(name) + "`";
+  std::string out;
+  out.reserve(name.size() + 2);
+  out.push_back('`');
+  out.append(name).push_back('`');
+  return out;
 }
 
 Result<std::string> string_field(Json& object, std::string_view name) {
