@@ -103,7 +103,12 @@ void Gate::handle(InvokeRequest request, std::string_view window_label,
       return;
     }
     default:
-      respond(Answer::failure_text(refusal_text(decision, request.cmd)));
+      // The key comes as the page sent it and may not be valid UTF-8: such bytes are replaced
+      // rather than allowed to make the JSON writer throw.
+      respond(Answer{Answer::Kind::Failure,
+                     Json(refusal_text(decision, request.cmd))
+                         .dump(-1, ' ', false, Json::error_handler_t::replace),
+                     {}});
       return;
   }
 }

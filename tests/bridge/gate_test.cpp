@@ -159,6 +159,13 @@ TEST_F(GateTest, AnswersEachRequestWithTheRightOutcome) {
   EXPECT_EQ(diag_.str(), "");
 }
 
+TEST_F(GateTest, AKeyThatIsNotUtf8IsRefusedWithItsBadBytesReplaced) {
+  auto answer = send("gr\xff[", kHosted);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->ok());
+  EXPECT_EQ(answer->json, Json("Command gr\uFFFD[ not allowed by ACL").dump());
+}
+
 TEST_F(GateTest, DispatchCarriesTheRequestAndItsGrants) {
   ASSERT_TRUE(send("plugin:window|inner_size", kLocal));
   EXPECT_EQ(registry_.get("window").last_key, "plugin:window|inner_size");
