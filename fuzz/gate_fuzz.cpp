@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (program_table && cmd != kFetchCommandKey) {
     if (!local) {
       check(!answer.ok());
-      check(answer.json == Json("Command " + std::string(cmd) + " not allowed by ACL").dump());
+      check(answer.json == Json("Command " + std::string(cmd) + " not allowed by ACL")
+                               .dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     if (answer.ok()) check(local && window == "main" && cmd.starts_with("plugin:"));
   }
