@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 

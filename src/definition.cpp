@@ -23,8 +23,8 @@ Result<shell::AppDefinition> build_definition(config::AssetTable assets) {
       .package = std::move(*package),
       .assets = std::move(assets),
       .default_window_icon = config::default_window_icon(),
-      .authority = std::make_unique<capabilities::AccessAuthority>(std::move(catalogue),
-                                                                   std::move(table)),
+      .authority =
+          std::make_unique<capabilities::AccessAuthority>(std::move(catalogue), std::move(table)),
   };
 }
 

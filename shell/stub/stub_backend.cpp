@@ -60,6 +60,8 @@ class StubBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_backend() { return std::make_unique<StubBackend>(); }
+std::unique_ptr<Backend> make_backend() {
+  return std::make_unique<StubBackend>();
+}
 
 }  // namespace corvane::shell

@@ -101,12 +101,12 @@ TEST_P(FatalStartTest, EndsWith101AndOneLineBeforeAnyWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExitPaths, FatalStartTest,
-    ::testing::Values(
-        FatalCase{"definition", CORVANE_FAULT_DEFINITION_EXE,
-                  "the generated application definition failed during creation: "},
-        FatalCase{"thread", CORVANE_FAULT_THREAD_EXE, "unable to create thread with 8MiB stack: "},
-        FatalCase{"setup", CORVANE_FAULT_SETUP_EXE,
-                  "Failed to setup app: the stand-in refused to create window main"}),
+    ::testing::Values(FatalCase{"definition", CORVANE_FAULT_DEFINITION_EXE,
+                                "the generated application definition failed during creation: "},
+                      FatalCase{"thread", CORVANE_FAULT_THREAD_EXE,
+                                "unable to create thread with 8MiB stack: "},
+                      FatalCase{"setup", CORVANE_FAULT_SETUP_EXE,
+                                "Failed to setup app: the stand-in refused to create window main"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartRoutine, NoWindowIsCreatedWhenTheDefinitionFails) {
