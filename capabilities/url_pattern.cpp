@@ -687,40 +687,34 @@ Positions wildcard(std::string_view s, const Part& part, char delimiter, const P
   return out;
 }
 
+// Applies a part's modifier to one match of the part (`once`).
+template <class F>
+Positions repeat(Part::Modifier modifier, const Positions& from, F once) {
+  using M = Part::Modifier;
+  switch (modifier) {
+    case M::None:
+      return once(from);
+    case M::Optional: {
+      Positions out = once(from);
+      merge(out, from);
+      return out;
+    }
+    case M::ZeroOrMore:
+      return closure(from, once);
+    case M::OneOrMore:
+      return closure(once(from), once);
+  }
+  return once(from);
+}
+
 Positions step(std::string_view s, const Part& part, char delimiter, const Positions& from) {
   using M = Part::Modifier;
   if (part.kind == Part::Kind::Fixed) {
-    auto once = [&](const Positions& p) { return literal(s, part.value, p); };
-    switch (part.modifier) {
-      case M::None:
-        return once(from);
-      case M::Optional: {
-        Positions out = once(from);
-        merge(out, from);
-        return out;
-      }
-      case M::ZeroOrMore:
-        return closure(from, once);
-      case M::OneOrMore:
-        return closure(once(from), once);
-    }
+    return repeat(part.modifier, from,
+                  [&](const Positions& p) { return literal(s, part.value, p); });
   }
   auto value = [&](const Positions& p) { return wildcard(s, part, delimiter, p); };
-  if (part.prefix.empty() && part.suffix.empty()) {
-    switch (part.modifier) {
-      case M::None:
-        return value(from);
-      case M::Optional: {
-        Positions out = value(from);
-        merge(out, from);
-        return out;
-      }
-      case M::ZeroOrMore:
-        return closure(from, value);
-      case M::OneOrMore:
-        return closure(value(from), value);
-    }
-  }
+  if (part.prefix.empty() && part.suffix.empty()) return repeat(part.modifier, from, value);
   auto prefixed = [&](const Positions& p) { return value(literal(s, part.prefix, p)); };
   Positions out;
   if (part.modifier == M::None || part.modifier == M::Optional) {
